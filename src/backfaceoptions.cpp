@@ -1,0 +1,8 @@
+#include "mainwindow.h"
+
+void MainWindow::setupBackfaceRadiosSimple() { }
+
+bool MainWindow::simulateBacksideEnabled() const
+{
+    return false;
+}

@@ -1,0 +1,12 @@
+#include "mainwindow.h"
+
+// Qt
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,126 @@
+#include "testsupport.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+
+namespace TestSupport {
+
+IsolatedUserData::IsolatedUserData()
+    : m_oldTmpDir(qgetenv("TMPDIR"))
+{
+    QDir(m_root.path()).mkpath(QStringLiteral("config"));
+    QDir(m_root.path()).mkpath(QStringLiteral("tmp"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir());
+    qputenv("TMPDIR", tempDir().toLocal8Bit());
+}
+
+IsolatedUserData::~IsolatedUserData()
+{
+    if (m_oldTmpDir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_oldTmpDir);
+}
+
+QString IsolatedUserData::configDir() const
+{
+    return m_root.filePath(QStringLiteral("config"));
+}
+
+QString IsolatedUserData::tempDir() const
+{
+    return m_root.filePath(QStringLiteral("tmp"));
+}
+
+ScopedPath::ScopedPath(const QString &path)
+    : m_oldPath(qgetenv("PATH"))
+{
+    qputenv("PATH", path.toLocal8Bit());
+}
+
+ScopedPath::~ScopedPath()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write("#!/bin/sh\n");
+    file.write(scriptBody.toUtf8());
+    file.write("\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return path;
+}
+
+bool linkRealImageMagick(const QString &dir)
+{
+    const QString real = QStringLiteral("/usr/bin/convert");
+    if (!QFileInfo(real).isExecutable())
+        return false;
+    const QString link = QDir(dir).filePath(QStringLiteral("convert"));
+    QFile::remove(link);
+    return QFile::link(real, link);
+}
+
+QString imageDifference(const QImage &actual, const QImage &expected, int tolerance)
+{
+    if (actual.size() != expected.size()) {
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    }
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage e = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowE = reinterpret_cast<const QRgb *>(e.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = rowA[x];
+            const QRgb pe = rowE[x];
+            if (qAbs(qAlpha(pa) - qAlpha(pe)) > tolerance || qAbs(qRed(pa) - qRed(pe)) > tolerance
+                || qAbs(qGreen(pa) - qGreen(pe)) > tolerance
+                || qAbs(qBlue(pa) - qBlue(pe)) > tolerance) {
+                return QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(pa, 8, 16, QLatin1Char('0'))
+                    .arg(pe, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
+
+GifInfo readGif(const QString &path)
+{
+    GifInfo info;
+    QImageReader reader(path, "gif");
+    if (!reader.canRead())
+        return info;
+    info.readable = true;
+    info.loopCount = reader.loopCount();
+    for (;;) {
+        const int delay = reader.nextImageDelay();
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        info.frames.append(frame.convertToFormat(QImage::Format_ARGB32));
+        info.delaysMs.append(delay);
+    }
+    info.frameCount = int(info.frames.size());
+    return info;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,64 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+// Helpers shared by the tests. Nothing here knows the code under test.
+namespace TestSupport {
+
+// Points the settings store (QSettings, user scope) and the temporary location (TMPDIR) of
+// this process at fresh folders, so tests never touch the user's own. Call before the first
+// QSettings is made, typically in initTestCase(); keep the object alive for the whole test.
+class IsolatedUserData
+{
+public:
+    IsolatedUserData();
+    ~IsolatedUserData();
+    QString configDir() const;
+    QString tempDir() const;
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_oldTmpDir;
+};
+
+// Sets PATH for one scope and restores it after.
+class ScopedPath
+{
+public:
+    explicit ScopedPath(const QString &path);
+    ~ScopedPath();
+
+private:
+    QByteArray m_oldPath;
+};
+
+// Writes an executable /bin/sh script named `name` into `dir`; returns its path.
+QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody);
+
+// Makes `dir` hold a link "convert" to Debian's ImageMagick (/usr/bin/convert) so that a PATH
+// of just `dir` finds the real program whatever else stands on the machine's PATH.
+// Returns false when Debian's ImageMagick is not installed.
+bool linkRealImageMagick(const QString &dir);
+
+// Empty when the images match within `tolerance` per channel (after converting both to
+// ARGB32_Premultiplied); otherwise says where the first difference is.
+QString imageDifference(const QImage &actual, const QImage &expected, int tolerance = 0);
+
+// What a GIF file holds, as Qt's GIF reader sees it.
+struct GifInfo
+{
+    bool readable = false;
+    int frameCount = 0;
+    int loopCount = 0;          // -1: loops forever
+    QList<int> delaysMs;        // per frame
+    QList<QImage> frames;       // decoded, in ARGB32
+};
+GifInfo readGif(const QString &path);
+
+} // namespace TestSupport
