@@ -46,8 +46,8 @@ public:
     QString ensureBackImageForRun(const QString &frontPath, const QString &backPath, bool simulate,
                                   QString *err = nullptr);
     bool generateCompositeGif(const QString &frontPath, const QString &outputPath, int fps,
-                              int wholeSeconds, int sizePx, bool spin, double spinDegPerSec, bool yaw,
-                              double yawCycles, bool flip, int flipCycles,
+                              int wholeSeconds, int sizePx, bool spin, double spinDegPerSec,
+                              bool yaw, double yawCycles, bool flip, int flipCycles,
                               const QColor &backgroundColor, QString *err = nullptr);
     bool generatePulseGif(const QString &frontPath, const QString &outputPath, int fps,
                           double durationSeconds, int sizePx, double minScale, double maxScale,
@@ -62,8 +62,8 @@ public:
                           const QColor &backgroundColor, QString *err = nullptr);
     QImage renderGlobeFrame(const QImage &frontTexture, const QImage &backTexture, double angleDeg,
                             int size, const QColor &fillColor, const QColor &emptyColor, int axis);
-    QRgb sampleTexture(const QImage &frontTexture, const QImage &backTexture, double lon, double lat,
-                       const QColor &emptyColor);
+    QRgb sampleTexture(const QImage &frontTexture, const QImage &backTexture, double lon,
+                       double lat, const QColor &emptyColor);
 
 private slots:
     // Bound by name when the form is built.
