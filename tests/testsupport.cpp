@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 // Qt
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,15 +114,68 @@ GifInfo readGif(const QString &path)
     info.readable = true;
     info.loopCount = reader.loopCount();
     for (;;) {
-        const int delay = reader.nextImageDelay();
         const QImage frame = reader.read();
         if (frame.isNull())
             break;
+        // Qt's GIF reader knows a frame's delay only once that frame has been read.
+        const int delay = reader.nextImageDelay();
         info.frames.append(frame.convertToFormat(QImage::Format_ARGB32));
         info.delaysMs.append(delay);
     }
     info.frameCount = int(info.frames.size());
     return info;
+}
+
+ScopedWorkingDir::ScopedWorkingDir()
+    : m_oldDir(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+ScopedWorkingDir::~ScopedWorkingDir()
+{
+    QDir::setCurrent(m_oldDir);
+}
+
+QString ScopedWorkingDir::path() const
+{
+    return m_dir.path();
+}
+
+QStringList ScopedWorkingDir::entries() const
+{
+    return QDir(m_dir.path())
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget *)> answer)
+    : m_answer(std::move(answer))
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+int ModalAnswerer::answered() const
+{
+    return m_answered;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (m_busy || !modal || !modal->isVisible())
+        return;
+    m_busy = true;
+    ++m_answered;
+    m_answer(modal);
+    if (modal->isVisible()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    m_busy = false;
 }
 
 } // namespace TestSupport

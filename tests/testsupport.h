@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+
+// std
+#include <functional>
 
 // Helpers shared by the tests. Nothing here knows the code under test.
 namespace TestSupport {
@@ -55,10 +60,44 @@ struct GifInfo
 {
     bool readable = false;
     int frameCount = 0;
-    int loopCount = 0;          // -1: loops forever
-    QList<int> delaysMs;        // per frame
-    QList<QImage> frames;       // decoded, in ARGB32
+    int loopCount = 0; // -1: loops forever
+    QList<int> delaysMs; // per frame
+    QList<QImage> frames; // decoded, in ARGB32
 };
 GifInfo readGif(const QString &path);
+
+// Makes a fresh empty folder the working directory for one scope and restores the old one
+// after; for code that creates folders relative to the working directory.
+class ScopedWorkingDir
+{
+public:
+    ScopedWorkingDir();
+    ~ScopedWorkingDir();
+    QString path() const;
+    // Names of everything in the folder, files and folders, sorted.
+    QStringList entries() const;
+
+private:
+    QString m_oldDir;
+    QTemporaryDir m_dir;
+};
+
+// While it lives, hands every modal widget that becomes active (a message box, a file dialog)
+// to `answer`, polling every 10 ms from whatever event loop runs. A modal that `answer` leaves
+// open is closed right after, so a failed check inside `answer` cannot hang the test.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *modal)> answer);
+    int answered() const;
+
+private:
+    void poll();
+
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    bool m_busy = false;
+    int m_answered = 0;
+};
 
 } // namespace TestSupport

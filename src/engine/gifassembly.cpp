@@ -1,1 +1,187 @@
 #include "gifassembly.h"
+
+// Qt
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+// std
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace GifAssembly {
+
+namespace {
+
+// How long ImageMagick may take to start before the run is given up.
+constexpr int StartTimeoutMs = 15000;
+
+// The delay used when no usable frame rate is given (12.5 frames per second).
+constexpr int FallbackDelay = 8;
+
+void setError(QString *err, const QString &message)
+{
+    if (err)
+        *err = message;
+}
+
+// Lowers `value` to `candidate` when that is smaller; safe against concurrent callers.
+void atomicMin(std::atomic<int> &value, int candidate)
+{
+    int current = value.load();
+    while (candidate < current && !value.compare_exchange_weak(current, candidate)) { }
+}
+
+// Shared by the workers of one writeFrames call. Indices are handed out in increasing order;
+// once a frame has failed no index above it is handed out, and every index below it is
+// still finished, so the failure reported is the lowest one, as a sequential loop would find.
+class FrameQueue
+{
+public:
+    explicit FrameQueue(int frameCount)
+        : m_next(0)
+        , m_firstFailure(frameCount)
+    { }
+
+    // The next index to render, or -1 when there is nothing more to do.
+    int take()
+    {
+        const int index = m_next.fetch_add(1);
+        return index < m_firstFailure.load() ? index : -1;
+    }
+
+    void fail(int index) { atomicMin(m_firstFailure, index); }
+    int firstFailure() const { return m_firstFailure.load(); }
+
+private:
+    std::atomic<int> m_next;
+    std::atomic<int> m_firstFailure;
+};
+
+void writeQueuedFrames(FrameQueue &queue, const FrameRenderer &renderFrame,
+                       const QString &framesDir)
+{
+    for (int index = queue.take(); index >= 0; index = queue.take()) {
+        // The frame is dropped right after saving, so memory holds about one frame per worker.
+        const QImage frame = renderFrame(index);
+        if (!frame.save(frameFilePath(framesDir, index), "PNG"))
+            queue.fail(index);
+    }
+}
+
+} // namespace
+
+QString findImageMagick()
+{
+    for (const QString &name : { QStringLiteral("magick"), QStringLiteral("convert") }) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+int frameDelay(int fps)
+{
+    if (fps <= 0)
+        return FallbackDelay;
+    return std::max(1, 100 / fps);
+}
+
+QString frameFilePath(const QString &framesDir, int index)
+{
+    // One multi-argument arg() so that a '%' in the folder name is never taken as a marker.
+    return QStringLiteral("%1/frame_%2.png")
+        .arg(framesDir, QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0')));
+}
+
+QStringList imageMagickArguments(const QString &framesDir, int fps, const QString &outputPath)
+{
+    // ImageMagick expands the wildcard itself; no shell is involved.
+    return { QStringLiteral("-delay"),
+             QString::number(frameDelay(fps)),
+             QStringLiteral("-dispose"),
+             QStringLiteral("Background"),
+             QStringLiteral("-layers"),
+             QStringLiteral("Optimize"),
+             framesDir + QStringLiteral("/frame_*.png"),
+             QStringLiteral("-loop"),
+             QStringLiteral("0"),
+             outputPath };
+}
+
+bool writeFrames(int frameCount, const FrameRenderer &renderFrame, const QString &framesDir,
+                 QString *err)
+{
+    // A folder that could not be made shows up as a failure to save the first frame.
+    QDir().mkpath(framesDir);
+    if (frameCount <= 0)
+        return true;
+
+    FrameQueue queue(frameCount);
+    const int workerCount = std::clamp(QThread::idealThreadCount(), 1, frameCount);
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(workerCount - 1));
+    for (int i = 1; i < workerCount; ++i)
+        helpers.emplace_back(writeQueuedFrames, std::ref(queue), std::cref(renderFrame),
+                             std::cref(framesDir));
+    // The calling thread works too and the call returns only when every worker is done.
+    writeQueuedFrames(queue, renderFrame, framesDir);
+    for (std::thread &helper : helpers)
+        helper.join();
+
+    if (queue.firstFailure() < frameCount) {
+        setError(
+            err,
+            QStringLiteral("Failed saving %1").arg(frameFilePath(framesDir, queue.firstFailure())));
+        return false;
+    }
+    return true;
+}
+
+bool assembleGif(const QString &magickPath, const QString &framesDir, int fps,
+                 const QString &outputPath, QString *err)
+{
+    QProcess process;
+    process.start(magickPath, imageMagickArguments(framesDir, fps, outputPath),
+                  QIODevice::ReadWrite);
+    if (!process.waitForStarted(StartTimeoutMs)) {
+        setError(err, QStringLiteral("Failed to start ImageMagick."));
+        return false;
+    }
+    // Nothing is ever written to its input; closing it keeps a child that reads from being stuck.
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+
+    // A crash counts as a failure even in the unlikely case that it leaves exit code 0.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        setError(err,
+                 QStringLiteral("ImageMagick failed (exit %1): %2")
+                     .arg(QString::number(process.exitCode()),
+                          QString::fromUtf8(process.readAllStandardError())));
+        return false;
+    }
+    return true;
+}
+
+bool saveFramesAsGif(int frameCount, const FrameRenderer &renderFrame,
+                     const QString &folderTemplate, const QString &magickPath, int fps,
+                     const QString &outputPath, QString *err)
+{
+    // Relative templates put the folder in the working directory; it removes itself on return.
+    QTemporaryDir tempDir(folderTemplate);
+    if (!tempDir.isValid()) {
+        setError(err, QStringLiteral("Could not create temp directory."));
+        return false;
+    }
+    const QString framesDir = tempDir.filePath(QStringLiteral("frames"));
+    if (!writeFrames(frameCount, renderFrame, framesDir, err))
+        return false;
+    return assembleGif(magickPath, framesDir, fps, outputPath, err);
+}
+
+} // namespace GifAssembly

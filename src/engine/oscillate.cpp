@@ -1,1 +1,91 @@
 #include "oscillate.h"
+
+// Qt
+#include <QFileInfo>
+#include <QPainter>
+#include <QTransform>
+
+// std
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+// Local
+#include "gifassembly.h"
+#include "imageops.h"
+
+namespace Oscillate {
+
+namespace {
+
+constexpr double TwoPi = 6.283185307179586;
+constexpr int MinimumEdge = 32;
+
+bool fail(QString *err, const QString &message)
+{
+    if (err)
+        *err = message;
+    return false;
+}
+
+} // namespace
+
+int frameCount(int fps, int wholeSeconds)
+{
+    // Computed wide and capped so that an absurd product cannot overflow.
+    return int(std::min<qint64>(qint64(fps) * wholeSeconds, INT_MAX));
+}
+
+double frameAngle(int index, int frameCount, double maxDegrees)
+{
+    const double phase = double(index) / double(frameCount);
+    return std::sin(TwoPi * phase) * maxDegrees;
+}
+
+QImage renderFrame(const QImage &frontCanvas, double angleDegrees, const QColor &backgroundColor)
+{
+    QImage frame(frontCanvas.size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame.isNull())
+        return frame;
+    frame.fill(backgroundColor);
+
+    const double cx = frame.width() * 0.5;
+    const double cy = frame.height() * 0.5;
+    QTransform transform;
+    transform.translate(cx, cy);
+    transform.rotate(angleDegrees);
+    transform.translate(-cx, -cy);
+
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform);
+    painter.drawImage(QRectF(frontCanvas.rect()), frontCanvas, QRectF(frontCanvas.rect()));
+    painter.end();
+    return frame;
+}
+
+bool generateGif(const QString &frontPath, const QString &outputPath, int fps, int wholeSeconds,
+                 int sizePx, double maxDegrees, const QColor &backgroundColor, QString *err)
+{
+    if (!QFileInfo::exists(frontPath))
+        return fail(err, QStringLiteral("Source image does not exist."));
+    if (fps <= 0 || wholeSeconds <= 0)
+        return fail(err, QStringLiteral("FPS and duration must be > 0."));
+    const QString magickPath = GifAssembly::findImageMagick();
+    if (magickPath.isEmpty())
+        return fail(err, QStringLiteral("ImageMagick not found (sudo apt install imagemagick)."));
+    const QImage image(frontPath);
+    if (image.isNull())
+        return fail(err, QStringLiteral("Failed to load source image."));
+
+    const int count = frameCount(fps, wholeSeconds);
+    const QImage frontCanvas
+        = ImageOps::makeSquareCanvas(image, std::max(sizePx, MinimumEdge), backgroundColor);
+    const auto render = [frontCanvas, count, maxDegrees, backgroundColor](int index) {
+        return renderFrame(frontCanvas, frameAngle(index, count, maxDegrees), backgroundColor);
+    };
+    return GifAssembly::saveFramesAsGif(count, render, QStringLiteral("gif_osc_XXXXXX"), magickPath,
+                                        fps, outputPath, err);
+}
+
+} // namespace Oscillate
