@@ -49,6 +49,13 @@ ScopedPath::~ScopedPath()
     qputenv("PATH", m_oldPath);
 }
 
+bool writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(contents) == contents.size();
+}
+
 QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody)
 {
     const QString path = QDir(dir).filePath(name);

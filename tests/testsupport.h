@@ -43,6 +43,9 @@ private:
     QByteArray m_oldPath;
 };
 
+// Writes `contents` to a new file at `path`, replacing what stood there; false on failure.
+bool writeFile(const QString &path, const QByteArray &contents);
+
 // Writes an executable /bin/sh script named `name` into `dir`; returns its path.
 QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody);
 

@@ -36,13 +36,6 @@ bool holdsWhiteRedBackside(const QString &path)
         && image.pixel(1, 0) == qRgb(229, 229, 229);
 }
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 // Sets TMPDIR for one scope.
 class ScopedTmpDir
 {
@@ -92,7 +85,7 @@ void TestBackside::initTestCase()
     QVERIFY(m_files.isValid());
     QVERIFY(whiteRedFront().save(filePath(QStringLiteral("front.png"))));
     QVERIFY(whiteRedFront().save(filePath(QStringLiteral("back.png"))));
-    writeText(filePath(QStringLiteral("notes.txt")), "not an image\n");
+    QVERIFY(TestSupport::writeFile(filePath(QStringLiteral("notes.txt")), "not an image\n"));
     QVERIFY(QDir(m_files.path()).mkdir(QStringLiteral("folder")));
 }
 
@@ -238,9 +231,9 @@ void TestBackside::replacesWhatStandsAtTheName()
     const QString victim = filePath(QStringLiteral("victim-%1.txt").arg(standing));
     QFile::remove(victim);
     if (standing == QLatin1String("file"))
-        writeText(simulatedPath(), "older run");
+        QVERIFY(TestSupport::writeFile(simulatedPath(), "older run"));
     if (standing == QLatin1String("link")) {
-        writeText(victim, "keep me");
+        QVERIFY(TestSupport::writeFile(victim, "keep me"));
         QVERIFY(QFile::link(victim, simulatedPath()));
     }
     if (standing == QLatin1String("dangling"))

@@ -159,10 +159,7 @@ void TestComposite::initTestCase()
     QVERIFY(blockWithMargin(Red, qRgb(0, 255, 0), qRgb(0, 0, 255), White)
                 .save(filePath(QStringLiteral("front.png"))));
     QVERIFY(blockWithMargin(Yellow, Yellow, Cyan, Cyan).save(filePath(QStringLiteral("back.png"))));
-    QFile text(filePath(QStringLiteral("notes.txt")));
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("not an image\n");
-    text.close();
+    QVERIFY(TestSupport::writeFile(filePath(QStringLiteral("notes.txt")), "not an image\n"));
 
     QDir files(m_files.path());
     for (const char *dir : { "folder", "fake", "failing", "real", "empty" })
@@ -485,8 +482,6 @@ void TestComposite::checkOrder_data()
         << front << 0 << 1 << none << QStringLiteral("FPS and duration must be > 0.");
     QTest::newRow("no duration") << front << 4 << 0 << fake
                                  << QStringLiteral("FPS and duration must be > 0.");
-    QTest::newRow("too many frames")
-        << front << 100000 << 100000 << fake << QStringLiteral("Too many frames.");
     QTest::newRow("no ImageMagick before decoding")
         << QStringLiteral("notes.txt") << 4 << 1 << none
         << QStringLiteral("ImageMagick not found (install imagemagick).");

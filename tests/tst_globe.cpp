@@ -104,11 +104,7 @@ QString writeImage(const QString &dir, const QString &name, const QImage &image)
 QString writeText(const QString &dir, const QString &name)
 {
     const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("not an image\n");
-    return path;
+    return TestSupport::writeFile(path, "not an image\n") ? path : QString();
 }
 
 } // namespace

@@ -121,10 +121,7 @@ void TestImagePicker::initTestCase()
     QVERIFY(photo.save(file(QStringLiteral("%1 shot.png"))));
     QVERIFY(stripes(120, 480).save(file(QStringLiteral("stripes.png"))));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
-    QFile broken(file(QStringLiteral("broken.png")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not an image\n");
-    broken.close();
+    QVERIFY(TestSupport::writeFile(file(QStringLiteral("broken.png")), "not an image\n"));
     QVERIFY(QFile::copy(QStringLiteral(PLORVEX_TEST_DATA_DIR "/quarter-turn.jpg"),
                         file(QStringLiteral("quarter-turn.jpg"))));
     m_window.show();

@@ -47,11 +47,7 @@ QString writeStill(const QString &dir, const QSize &size)
 QString writeTextFile(const QString &dir, const QString &name)
 {
     const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write("not an image\n");
-    return path;
+    return TestSupport::writeFile(path, "not an image\n") ? path : QString();
 }
 
 // Empty when `shown` fills `target` in one direction, stays inside it in the other and keeps

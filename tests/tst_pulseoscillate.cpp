@@ -103,9 +103,7 @@ void TestPulseOscillate::initTestCase()
     m_imagePath
         = writeImage(QStringLiteral("front.png"), solidImage(QSize(100, 60), QColor(100, 50, 200)));
     m_garbagePath = m_dir.filePath(QStringLiteral("garbage.png"));
-    QFile garbage(m_garbagePath);
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("not an image at all");
+    QVERIFY(TestSupport::writeFile(m_garbagePath, "not an image at all"));
 }
 
 QString TestPulseOscillate::writeImage(const QString &name, const QImage &image) const

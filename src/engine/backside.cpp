@@ -11,17 +11,16 @@
 // std
 #include <cstdio>
 
+// Local
+#include "engine.h"
+
 namespace Backside {
+
+using Engine::setError;
 
 namespace {
 
 const QString SimulatedFileName = QStringLiteral("plorvex_back_sim.png");
-
-void setError(QString *err, const QString &message)
-{
-    if (err)
-        *err = message;
-}
 
 bool isBlank(const QString &path)
 {

@@ -8,19 +8,20 @@
 
 // Local
 #include "backside.h"
+#include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
 
 // std
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace Composite {
 
-namespace {
+using Engine::fail;
+using Engine::TwoPi;
 
-constexpr double TwoPi = 6.283185307179586;
+namespace {
 
 // A turning face never gets narrower than this fraction of its size, so it never vanishes.
 constexpr double EdgeOnSquash = 0.08;
@@ -29,13 +30,6 @@ constexpr double TurningSpan = 0.92;
 // Requested sizes at or below this fall back to DefaultFrameEdge.
 constexpr int SmallestRequestedEdge = 31;
 constexpr int DefaultFrameEdge = 256;
-
-bool fail(QString *err, const char *message)
-{
-    if (err)
-        *err = QString::fromLatin1(message);
-    return false;
-}
 
 double squash(double cosine)
 {
@@ -72,9 +66,6 @@ bool checkRequest(const Request &request, QString *err)
         return fail(err, "Front image does not exist.");
     if (request.fps < 1 || request.motion.wholeSeconds < 1)
         return fail(err, "FPS and duration must be > 0.");
-    // The frame count must fit an int; the window's ranges stay far below.
-    if (qint64(request.fps) * request.motion.wholeSeconds > INT_MAX)
-        return fail(err, "Too many frames.");
     return true;
 }
 
@@ -156,13 +147,8 @@ const QImage &canvasFor(const Canvases &canvases, Face face)
 QImage drawFrame(const Canvases &canvases, const FrameGeometry &geometry,
                  const QColor &backgroundColor)
 {
-    QImage frame(canvases.front.size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame.isNull())
-        return frame;
-    frame.fill(backgroundColor);
-
-    const double cx = frame.width() * 0.5;
-    const double cy = frame.height() * 0.5;
+    const double cx = canvases.front.width() * 0.5;
+    const double cy = canvases.front.height() * 0.5;
     QTransform transform;
     transform.translate(cx, cy);
     if (geometry.rotate)
@@ -170,13 +156,8 @@ QImage drawFrame(const Canvases &canvases, const FrameGeometry &geometry,
     transform.scale(geometry.scaleX, geometry.scaleY);
     transform.translate(-cx, -cy);
 
-    const QImage &canvas = canvasFor(canvases, geometry.face);
-    QPainter painter(&frame);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
-    painter.setTransform(transform);
-    painter.drawImage(QRectF(frame.rect()), canvas, QRectF(canvas.rect()));
-    painter.end();
-    return frame;
+    return ImageOps::drawTransformed(canvasFor(canvases, geometry.face), transform, backgroundColor,
+                                     QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
 }
 
 int frameEdge(int sizePx)

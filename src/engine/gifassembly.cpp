@@ -13,7 +13,12 @@
 #include <thread>
 #include <vector>
 
+// Local
+#include "engine.h"
+
 namespace GifAssembly {
+
+using Engine::setError;
 
 namespace {
 
@@ -22,12 +27,6 @@ constexpr int StartTimeoutMs = 15000;
 
 // The delay used when no usable frame rate is given (12.5 frames per second).
 constexpr int FallbackDelay = 8;
-
-void setError(QString *err, const QString &message)
-{
-    if (err)
-        *err = message;
-}
 
 // Lowers `value` to `candidate` when that is smaller; safe against concurrent callers.
 void atomicMin(std::atomic<int> &value, int candidate)

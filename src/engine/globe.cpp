@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 // Local
+#include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
 
@@ -12,22 +13,17 @@
 #include <algorithm>
 #include <cmath>
 
+using Engine::fail;
+
 namespace {
 
+constexpr double kTwoPi = Engine::TwoPi;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kDarkestShade = 0.75;
 constexpr int kSmallestEdge = 64;
 constexpr int kDefaultEdge = 512;
-
-bool fail(QString *err, const char *message)
-{
-    if (err)
-        *err = QString::fromLatin1(message);
-    return false;
-}
 
 // Texels are read straight off the scan lines, which needs one known 32-bit layout.
 QImage asArgb32(const QImage &image)

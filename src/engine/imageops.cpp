@@ -94,6 +94,21 @@ QImage makeSquareCanvas(const QImage &image, int edge, const QColor &fillColor)
     return canvas;
 }
 
+QImage drawTransformed(const QImage &canvas, const QTransform &transform,
+                       const QColor &backgroundColor, QPainter::RenderHints hints)
+{
+    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame.isNull())
+        return frame;
+    frame.fill(backgroundColor);
+    QPainter painter(&frame);
+    painter.setRenderHints(hints);
+    painter.setTransform(transform);
+    painter.drawImage(QRectF(frame.rect()), canvas, QRectF(canvas.rect()));
+    painter.end();
+    return frame;
+}
+
 QImage cropToContentSmart(const QImage &image, int alphaThreshold)
 {
     if (image.isNull())

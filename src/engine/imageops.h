@@ -3,6 +3,9 @@
 // Qt
 #include <QColor>
 #include <QImage>
+#include <QPainter>
+
+class QTransform;
 
 // Image preparation shared by the generators. Pure: each returns a new image.
 namespace ImageOps {
@@ -10,6 +13,12 @@ namespace ImageOps {
 // The image fitted, aspect kept and centred, onto an edge x edge canvas of fillColor
 // (Format_ARGB32_Premultiplied).
 QImage makeSquareCanvas(const QImage &image, int edge, const QColor &fillColor);
+
+// A new frame of the canvas's size (Format_ARGB32_Premultiplied) filled with backgroundColor,
+// with the whole canvas drawn through transform; what the moved canvas leaves uncovered keeps
+// backgroundColor. A null image when the frame cannot be allocated.
+QImage drawTransformed(const QImage &canvas, const QTransform &transform,
+                       const QColor &backgroundColor, QPainter::RenderHints hints);
 
 // The smallest rectangle holding every pixel with alpha above alphaThreshold, in
 // Format_ARGB32; the whole image when there is none.

@@ -11,22 +11,18 @@
 #include <cmath>
 
 // Local
+#include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
 
 namespace Oscillate {
 
+using Engine::fail;
+using Engine::TwoPi;
+
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 constexpr int MinimumEdge = 32;
-
-bool fail(QString *err, const QString &message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
 
 } // namespace
 
@@ -44,24 +40,14 @@ double frameAngle(int index, int frameCount, double maxDegrees)
 
 QImage renderFrame(const QImage &frontCanvas, double angleDegrees, const QColor &backgroundColor)
 {
-    QImage frame(frontCanvas.size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame.isNull())
-        return frame;
-    frame.fill(backgroundColor);
-
-    const double cx = frame.width() * 0.5;
-    const double cy = frame.height() * 0.5;
+    const double cx = frontCanvas.width() * 0.5;
+    const double cy = frontCanvas.height() * 0.5;
     QTransform transform;
     transform.translate(cx, cy);
     transform.rotate(angleDegrees);
     transform.translate(-cx, -cy);
-
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(transform);
-    painter.drawImage(QRectF(frontCanvas.rect()), frontCanvas, QRectF(frontCanvas.rect()));
-    painter.end();
-    return frame;
+    return ImageOps::drawTransformed(frontCanvas, transform, backgroundColor,
+                                     QPainter::SmoothPixmapTransform);
 }
 
 bool generateGif(const QString &frontPath, const QString &outputPath, int fps, int wholeSeconds,

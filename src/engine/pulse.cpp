@@ -14,24 +14,20 @@
 #include <utility>
 
 // Local
+#include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
 
 namespace Pulse {
 
+using Engine::fail;
+using Engine::TwoPi;
+
 namespace {
 
-constexpr double TwoPi = 6.283185307179586;
 constexpr double MinLimit = 0.01;
 constexpr double MaxLimit = 4.0;
 constexpr int MinimumEdge = 32;
-
-bool fail(QString *err, const QString &message)
-{
-    if (err)
-        *err = message;
-    return false;
-}
 
 double clampedLimit(double value)
 {
@@ -109,24 +105,15 @@ void applyBrightness(QImage &frame, double brightness)
 
 QImage renderFrame(const QImage &frontCanvas, const FrameLook &look, const QColor &backgroundColor)
 {
-    QImage frame(frontCanvas.size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame.isNull())
-        return frame;
-    frame.fill(backgroundColor);
-
-    const double cx = frame.width() * 0.5;
-    const double cy = frame.height() * 0.5;
+    const double cx = frontCanvas.width() * 0.5;
+    const double cy = frontCanvas.height() * 0.5;
     QTransform transform;
     transform.translate(cx, cy);
     transform.scale(look.scale, look.scale);
     transform.translate(-cx, -cy);
 
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(transform);
-    painter.drawImage(QRectF(frontCanvas.rect()), frontCanvas, QRectF(frontCanvas.rect()));
-    painter.end();
-
+    QImage frame = ImageOps::drawTransformed(frontCanvas, transform, backgroundColor,
+                                             QPainter::SmoothPixmapTransform);
     applyBrightness(frame, look.brightness);
     return frame;
 }
