@@ -28,6 +28,7 @@
 #include <vector>
 
 // Local
+#include "engine/composite.h"
 #include "engine/gifassembly.h"
 #include "engine/globe.h"
 #include "engine/imageops.h"
@@ -67,6 +68,21 @@ const std::vector<NamedRenderer> &renderers()
                                                 Qt::transparent);
               };
           } },
+        { "composite",
+          [](const QImage &source, int edge, int frames) -> FrameRenderer {
+              // Spin alone, one turn per 3-second loop, as the window starts.
+              Composite::Canvases canvases;
+              canvases.front = ImageOps::makeSquareCanvas(source, edge, Qt::transparent);
+              canvases.back = canvases.flipBack = canvases.front;
+              Composite::Motion motion;
+              motion.wholeSeconds = 3;
+              motion.spin = true;
+              motion.spinDegPerSec = 120.0;
+              return [canvases, motion, frames](int i) {
+                  return Composite::drawFrame(canvases, Composite::frameGeometry(motion, i, frames),
+                                              Qt::transparent);
+              };
+          } },
         { "globe",
           [](const QImage &source, int edge, int frames) -> FrameRenderer {
               // 3 turns about the horizontal axis, no back, zoom 100, as the window starts.
@@ -96,14 +112,14 @@ const std::vector<Row> &rows()
 {
     static const std::vector<Row> table {
         { "pulse", "logo", 54, 256, true }, // the window's defaults: 18 fps for 3 s
-        { "pulse", "photo", 54, 256, true },
-        { "oscillate", "logo", 54, 256, true },
-        { "oscillate", "photo", 54, 256, true },
+        { "pulse", "photo", 54, 256, true },         { "oscillate", "logo", 54, 256, true },
+        { "oscillate", "photo", 54, 256, true },     { "composite", "logo", 54, 256, true },
+        { "composite", "photo", 54, 256, true },     { "globe", "logo", 54, 256, true },
+        { "globe", "photo", 54, 256, true },         { "globe", "photo", 54, 512, true },
         { "pulse", "photo", 180, 256, true }, // 60 fps for 3 s
-        { "pulse", "photo", 54, 512, true },
-        { "oscillate", "photo", 108, 512, true },
+        { "pulse", "photo", 54, 512, true },         { "oscillate", "photo", 108, 512, true },
         { "pulse", "photo", 1500, 1024, false }, // the window's largest run at 1024 px
-        { "oscillate", "photo", 1500, 1024, false },
+        { "oscillate", "photo", 1500, 1024, false }, { "composite", "photo", 1500, 1024, false },
     };
     return table;
 }
