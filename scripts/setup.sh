@@ -23,7 +23,7 @@ if [ -n "$missing" ]; then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
     # shellcheck disable=SC2086 # one word per package
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y $missing
 fi
 
 build_dir=build
