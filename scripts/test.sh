@@ -12,7 +12,6 @@ build_dir=build
 if [ "${1:-}" = "--sanitize" ]; then
     build_dir=build-sanitize
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi
 
