@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framelist.h"
+#include "framerenderer.h"
 
 // Qt
 #include <QString>
