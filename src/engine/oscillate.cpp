@@ -14,6 +14,7 @@
 #include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
+#include "sourceimage.h"
 
 namespace Oscillate {
 
@@ -57,12 +58,10 @@ bool generateGif(const QString &frontPath, const QString &outputPath, int fps, i
         return fail(err, QStringLiteral("Source image does not exist."));
     if (fps <= 0 || wholeSeconds <= 0)
         return fail(err, QStringLiteral("FPS and duration must be > 0."));
-    const QString magickPath = GifAssembly::findImageMagick();
-    if (magickPath.isEmpty())
-        return fail(err, QStringLiteral("ImageMagick not found (sudo apt install imagemagick)."));
-    const QImage image(frontPath);
-    if (image.isNull())
-        return fail(err, QStringLiteral("Failed to load source image."));
+    QString magickPath;
+    QImage image;
+    if (!SourceImage::findImageMagickAndLoad(frontPath, &magickPath, &image, err))
+        return false;
 
     const int count = frameCount(fps, wholeSeconds);
     const QImage frontCanvas

@@ -17,6 +17,7 @@
 #include "engine.h"
 #include "gifassembly.h"
 #include "imageops.h"
+#include "sourceimage.h"
 
 namespace Pulse {
 
@@ -128,12 +129,10 @@ bool generateGif(const QString &frontPath, const QString &outputPath, int fps,
     if (fps <= 0 || !(durationSeconds > 0))
         return fail(err, QStringLiteral("FPS and duration must be > 0."));
     const Ranges ranges = orderedRanges(minScale, maxScale, minBright, maxBright);
-    const QString magickPath = GifAssembly::findImageMagick();
-    if (magickPath.isEmpty())
-        return fail(err, QStringLiteral("ImageMagick not found (sudo apt install imagemagick)."));
-    const QImage image(frontPath);
-    if (image.isNull())
-        return fail(err, QStringLiteral("Failed to load source image."));
+    QString magickPath;
+    QImage image;
+    if (!SourceImage::findImageMagickAndLoad(frontPath, &magickPath, &image, err))
+        return false;
 
     const int count = frameCount(fps, durationSeconds);
     // Transparent margins, so that around the scaled image every frame shows its background.
