@@ -1,6 +1,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,7 +127,10 @@ private slots:
     void tumbleWholeTurnMatchesVerticalHalfTurn();
     void discAndEmptyColour_data();
     void discAndEmptyColour();
-    void partlyTransparentIsPremultiplied();
+    void partlyTransparentTexture_data();
+    void partlyTransparentTexture();
+    void softEdgedLogo_data();
+    void softEdgedLogo();
     void missingFrontGivesFill();
 
     void loadTextures_data();
@@ -216,12 +220,21 @@ void TestGlobe::sampleTextureTransparency_data()
     QTest::newRow("all clear on black") << allClear << QColor(Qt::black) << qRgba(0, 0, 0, 255);
     QTest::newRow("all clear on transparent")
         << allClear << QColor(Qt::transparent) << qRgba(0, 0, 0, 0);
-    // Straight channels, each rounded half up: 127.5 becomes 128.
-    QTest::newRow("one opaque texel blends")
-        << quadTexture(0, white, 0, 0) << QColor(Qt::white) << qRgba(128, 128, 128, 128);
+    // Half of an opaque white texel: its colour stays white, at half alpha (127.5 rounds up);
+    // on an opaque empty colour it is laid over that colour.
+    const QImage softEdge = quadTexture(0, white, 0, 0);
+    QTest::newRow("soft edge on transparent keeps its colour")
+        << softEdge << QColor(Qt::transparent) << qRgba(255, 255, 255, 128);
+    QTest::newRow("soft edge on white") << softEdge << QColor(Qt::white) << white;
+    QTest::newRow("soft edge on black")
+        << softEdge << QColor(Qt::black) << qRgba(128, 128, 128, 255);
+    // Alpha 160 (159.5); red 255 * 127.5 / 159.5 = 203.8, blue 64 * 127.5 / 159.5 = 51.2.
+    QTest::newRow("colours weigh by alpha")
+        << quadTexture(qRgb(255, 0, 0), qRgba(0, 0, 255, 64), 0, 0) << QColor(Qt::transparent)
+        << qRgba(204, 0, 51, 160);
     // The lower texels weigh nothing here but still count as surrounding texels.
     QTest::newRow("clear row over opaque row")
-        << quadTexture(0, 0, white, white) << QColor(Qt::white) << qRgba(0, 0, 0, 0);
+        << quadTexture(0, 0, white, white) << QColor(Qt::transparent) << qRgba(0, 0, 0, 0);
     QTest::newRow("opaque texture without alpha")
         << QImage(quadTexture(0, white, 0, 0).convertToFormat(QImage::Format_RGB32))
         << QColor(Qt::white) << qRgba(128, 128, 128, 255);
@@ -351,14 +364,94 @@ void TestGlobe::discAndEmptyColour()
     }
 }
 
-void TestGlobe::partlyTransparentIsPremultiplied()
+void TestGlobe::partlyTransparentTexture_data()
 {
-    const QRgb straight = qRgba(200, 100, 50, 128);
-    const QImage frame = Globe::renderFrame(solidTexture(straight), QImage(), 0, 64,
-                                            Qt::transparent, Qt::white, GlobeAxisHorizontal);
-    QCOMPARE(hex(rawPixel(frame, 32, 32)), hex(qPremultiply(straight)));
-    // Shaded 0.75 before premultiplying; alpha keeps its value.
-    QCOMPARE(hex(rawPixel(frame, 0, 32)), hex(qPremultiply(qRgba(150, 75, 38, 128))));
+    QTest::addColumn<QColor>("emptyColor");
+    QTest::addColumn<QRgb>("centre");
+    QTest::addColumn<QRgb>("rim");
+
+    // Shaded 0.75 at the rim before premultiplying; alpha keeps its value.
+    QTest::newRow("on transparent stays see-through")
+        << QColor(Qt::transparent) << qPremultiply(qRgba(200, 100, 50, 128))
+        << qPremultiply(qRgba(150, 75, 38, 128));
+    // Laid over white: (200 * 128 + 255 * 127) / 255 = 227.4 and so on, then shaded.
+    QTest::newRow("on white is solid")
+        << QColor(Qt::white) << qRgb(227, 177, 152) << qRgb(170, 133, 114);
+}
+
+void TestGlobe::partlyTransparentTexture()
+{
+    QFETCH(QColor, emptyColor);
+    QFETCH(QRgb, centre);
+    QFETCH(QRgb, rim);
+
+    const QImage frame = Globe::renderFrame(solidTexture(qRgba(200, 100, 50, 128)), QImage(), 0, 64,
+                                            Qt::transparent, emptyColor, GlobeAxisHorizontal);
+    QCOMPARE(hex(rawPixel(frame, 32, 32)), hex(centre));
+    QCOMPARE(hex(rawPixel(frame, 0, 32)), hex(rim));
+}
+
+void TestGlobe::softEdgedLogo_data()
+{
+    QTest::addColumn<QColor>("emptyColor");
+
+    QTest::newRow("white") << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black);
+    QTest::newRow("transparent") << QColor(Qt::transparent);
+}
+
+// A white logo with anti-aliased edges on a clear background, as most logos are.
+void TestGlobe::softEdgedLogo()
+{
+    QFETCH(QColor, emptyColor);
+
+    QImage logo(120, 60, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(60, 30), 17.3, 17.3);
+    }
+    QImage clear(logo.size(), QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+
+    const int size = 97;
+    const double radius = size / 2.0;
+    for (const double angle : { 0.0, 37.0, 90.0 }) {
+        const QImage frame = Globe::renderFrame(logo, QImage(), angle, size, Qt::transparent,
+                                                emptyColor, GlobeAxisHorizontal);
+        int softPixels = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb value = rawPixel(frame, x, y);
+                const bool inDisc
+                    = (x - radius) * (x - radius) + (y - radius) * (y - radius) <= radius * radius;
+                const QString where = QStringLiteral("%1 at (%2, %3), angle %4")
+                                          .arg(hex(value))
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(angle);
+                if (inDisc && emptyColor.alpha() == 255)
+                    QVERIFY2(qAlpha(value) == 255, qPrintable(where));
+                if (qAlpha(value) > 0 && qAlpha(value) < 255)
+                    ++softPixels;
+                // Seen through: white shaded by at least 0.75 is 191 or more; a dark halo is
+                // far below.
+                if (emptyColor.alpha() == 0 && qAlpha(value) >= 128)
+                    QVERIFY2(qMin(qRed(qUnpremultiply(value)), qBlue(qUnpremultiply(value))) >= 189,
+                             qPrintable(where));
+            }
+        }
+        if (emptyColor == QColor(Qt::white)) {
+            const QImage allWhite = Globe::renderFrame(
+                clear, QImage(), angle, size, Qt::transparent, emptyColor, GlobeAxisHorizontal);
+            QCOMPARE(TestSupport::imageDifference(frame, allWhite, 1), QString());
+        }
+        // The edge is still soft where the background shows through.
+        QCOMPARE(softPixels > 0, emptyColor.alpha() == 0);
+    }
 }
 
 void TestGlobe::missingFrontGivesFill()

@@ -11,6 +11,7 @@
 
 // std
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using Engine::fail;
@@ -47,6 +48,38 @@ double clampCoordinate(double value, int last)
     return std::min(value, static_cast<double>(last));
 }
 
+// Texels next to transparency: each colour counts by its alpha, so a clear texel's colour (black,
+// in a typical logo) cannot darken the edge. On an opaque empty colour the sample is laid over
+// it, so the sphere stays solid: the GIF's one-bit transparency would punch a partly transparent
+// pixel out as a hole.
+QRgb mixSoftEdge(const std::array<QRgb, 4> &texels, const std::array<double, 4> &weights,
+                 QRgb emptyColor)
+{
+    double alpha = 0.0;
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const double weight = weights[i] * qAlpha(texels[i]);
+        alpha += weight;
+        red += weight * qRed(texels[i]);
+        green += weight * qGreen(texels[i]);
+        blue += weight * qBlue(texels[i]);
+    }
+    // red, green and blue are now premultiplied, times 255.
+    if (qAlpha(emptyColor) == 255) {
+        const double behind = 255.0 - alpha;
+        return qRgb(roundHalfUp((red + behind * qRed(emptyColor)) / 255.0),
+                    roundHalfUp((green + behind * qGreen(emptyColor)) / 255.0),
+                    roundHalfUp((blue + behind * qBlue(emptyColor)) / 255.0));
+    }
+    const int roundedAlpha = roundHalfUp(alpha);
+    if (roundedAlpha == 0)
+        return qRgba(0, 0, 0, 0);
+    return qRgba(roundHalfUp(red / alpha), roundHalfUp(green / alpha), roundHalfUp(blue / alpha),
+                 roundedAlpha);
+}
+
 QRgb bilinear(const QImage &texture, double lon, double lat, QRgb emptyColor)
 {
     const int lastX = texture.width() - 1;
@@ -73,11 +106,14 @@ QRgb bilinear(const QImage &texture, double lon, double lat, QRgb emptyColor)
     const double w10 = fx * (1.0 - fy);
     const double w01 = (1.0 - fx) * fy;
     const double w11 = fx * fy;
-    const auto mix = [&](int (*channel)(QRgb)) {
-        return roundHalfUp(channel(t00) * w00 + channel(t10) * w10 + channel(t01) * w01
-                           + channel(t11) * w11);
-    };
-    return qRgba(mix(qRed), mix(qGreen), mix(qBlue), mix(qAlpha));
+    if (qAlpha(t00) == 255 && qAlpha(t10) == 255 && qAlpha(t01) == 255 && qAlpha(t11) == 255) {
+        const auto mix = [&](int (*channel)(QRgb)) {
+            return roundHalfUp(channel(t00) * w00 + channel(t10) * w10 + channel(t01) * w01
+                               + channel(t11) * w11);
+        };
+        return qRgb(mix(qRed), mix(qGreen), mix(qBlue));
+    }
+    return mixSoftEdge({ t00, t10, t01, t11 }, { w00, w10, w01, w11 }, emptyColor);
 }
 
 // Both textures already in Format_ARGB32 (or null).

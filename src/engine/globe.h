@@ -21,7 +21,8 @@ namespace Globe {
 // Straight ARGB colour at (lon, lat), lon in -pi..pi, lat in -pi/2..pi/2, bilinearly sampled.
 // The near hemisphere (|lon| <= pi/2) shows the front texture; the far one shows the back
 // texture's middle half, or the front's outer quarters when there is no back, so the front
-// wraps once around. emptyColor where there is no texture or all four texels are clear.
+// wraps once around. emptyColor where there is no texture or all four texels are clear; texels
+// are mixed alpha-weighted, and a partly clear sample is laid over an opaque emptyColor.
 QRgb sampleTexture(const QImage &frontTexture, const QImage &backTexture, double lon, double lat,
                    const QColor &emptyColor);
 
