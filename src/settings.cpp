@@ -3,6 +3,9 @@
 // Qt
 #include <QSettings>
 
+// std
+#include <limits>
+
 namespace {
 
 // The store's names and keys, in one place. The application object carries no names of its
@@ -19,7 +22,15 @@ namespace Settings {
 
 int backfaceMode()
 {
-    return QSettings(organizationName, applicationName).value(backfaceModeKey, 0).toInt();
+    // Read wide: a narrowing read would turn 4294967298 into 2.
+    bool isNumber = false;
+    const qlonglong stored = QSettings(organizationName, applicationName)
+                                 .value(backfaceModeKey, 0)
+                                 .toLongLong(&isNumber);
+    if (!isNumber || stored < std::numeric_limits<int>::min()
+        || stored > std::numeric_limits<int>::max())
+        return BackfaceOff;
+    return int(stored);
 }
 
 void setBackfaceMode(int mode)

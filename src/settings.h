@@ -14,7 +14,8 @@ enum BackfaceMode {
     BackfaceUpsideDown = 2,
 };
 
-// Whatever number is stored (0 when absent or not a number); values outside the enum are kept.
+// Whatever number is stored (0 when absent, not a number or outside int); values outside the
+// enum are kept.
 int backfaceMode();
 void setBackfaceMode(int mode);
 

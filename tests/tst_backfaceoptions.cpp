@@ -106,6 +106,12 @@ void TestBackfaceOptions::startsFromStoredValue_data()
     // Not a mode the window writes: no radio, but the store still asks for a backside.
     QTest::newRow("unknown number") << QVariant(3) << false << false << true;
     QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << false << false << false;
+    // Outside int: read as off, never cut down to 1, 2 or some other mode.
+    QTest::newRow("beyond int, low bits 2")
+        << QVariant(Q_INT64_C(4294967298)) << false << false << false;
+    QTest::newRow("below int, low bits 1")
+        << QVariant(Q_INT64_C(-4294967295)) << false << false << false;
+    QTest::newRow("far beyond int") << QVariant(Q_INT64_C(99999999999)) << false << false << false;
 }
 
 void TestBackfaceOptions::startsFromStoredValue()
