@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 packages="g++ cmake ninja-build pkg-config libgl-dev
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qt6-qpa-plugins
-imagemagick xvfb xdotool"
+imagemagick fonts-noto-core xvfb xdotool"
 
 missing=""
 for package in $packages; do
