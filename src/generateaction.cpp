@@ -103,6 +103,20 @@ void warn(MainWindow *window, const QString &title, const QString &text)
     showBox(window, QMessageBox::Warning, title, text);
 }
 
+// True when `outputPath` names the file at one of `inputs`, by any path: relative, through a
+// link or straight. ImageMagick would write the animation over the picture it is made from.
+bool replacesInput(const QString &outputPath, const QStringList &inputs)
+{
+    const QString output = QFileInfo(outputPath).canonicalFilePath();
+    if (output.isEmpty())
+        return false;
+    for (const QString &input : inputs) {
+        if (!input.isEmpty() && QFileInfo(input).canonicalFilePath() == output)
+            return true;
+    }
+    return false;
+}
+
 RunSettings readRunSettings(const Ui::MainWindow &ui, const QString &frontPath,
                             const QString &outputPath)
 {
@@ -222,6 +236,11 @@ void MainWindow::on_btnGenerate_clicked()
     }
     if (outputPath.isEmpty()) {
         warn(this, tr("Missing Output"), tr("Please choose an output GIF filename."));
+        return;
+    }
+    if (replacesInput(outputPath, { frontPath, ui->editBackPath->text().trimmed() })) {
+        warn(this, tr("Output Replaces Input"),
+             tr("The output file is the front or back image. Choose another output file."));
         return;
     }
     const RunSettings run = readRunSettings(*ui, frontPath, outputPath);

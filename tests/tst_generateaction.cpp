@@ -87,6 +87,8 @@ private slots:
 
     void rejectedClicks_data();
     void rejectedClicks();
+    void outputReplacingInput_data();
+    void outputReplacingInput();
     void generatesEachMode_data();
     void generatesEachMode();
     void failedRuns_data();
@@ -128,6 +130,8 @@ void TestGenerateAction::initTestCase()
         for (int x = 4; x < 44; ++x)
             front.setPixel(x, y, x < 24 ? qRgb(200, 30, 30) : qRgb(30, 30, 200));
     QVERIFY(front.save(file(QStringLiteral("front.png"))));
+    QVERIFY(front.mirrored().save(file(QStringLiteral("back.png"))));
+    QVERIFY(QFile::link(file(QStringLiteral("front.png")), file(QStringLiteral("front-link.gif"))));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
     QFile plain(file(QStringLiteral("plain-file")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -331,6 +335,54 @@ void TestGenerateAction::rejectedClicks()
     QCOMPARE(boxes[0].text, text);
     QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.join('\n')));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("out.gif"))));
+}
+
+void TestGenerateAction::outputReplacingInput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QStringList>("modes");
+
+    const QString front = file(QStringLiteral("front.png"));
+    const QString back = file(QStringLiteral("back.png"));
+    const QStringList spin { "radioSpin" };
+    QTest::newRow("the front") << front << QString() << spin;
+    QTest::newRow("the back") << back << back << spin;
+    QTest::newRow("a link to the front")
+        << file(QStringLiteral("front-link.gif")) << QString() << spin;
+    // Relative to the working directory, and asked before the modes are.
+    QTest::newRow("a relative path to the front")
+        << QDir::current().relativeFilePath(front) << QString()
+        << QStringList { "radioGlobe", "radioPulse" };
+}
+
+void TestGenerateAction::outputReplacingInput()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, back);
+    QFETCH(QStringList, modes);
+    QFile frontFile(file(QStringLiteral("front.png")));
+    QFile backFile(file(QStringLiteral("back.png")));
+    QVERIFY(frontFile.open(QIODevice::ReadOnly) && backFile.open(QIODevice::ReadOnly));
+    const QByteArray frontBytes = frontFile.readAll();
+    const QByteArray backBytes = backFile.readAll();
+    setPaths(file(QStringLiteral("front.png")), output);
+    widget<QLineEdit>(QStringLiteral("editBackPath"))->setText(back);
+    checkModes(modes);
+
+    LogCapture log;
+    TestSupport::ScopedPath path(m_magickDir.path());
+    const QList<Box> boxes = clickGenerate();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QStringLiteral("Output Replaces Input"));
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("The output file is the front or back image. Choose another output "
+                            "file."));
+    QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.join('\n')));
+    QVERIFY(frontFile.seek(0) && backFile.seek(0));
+    QVERIFY(frontFile.readAll() == frontBytes);
+    QVERIFY(backFile.readAll() == backBytes);
 }
 
 void TestGenerateAction::generatesEachMode_data()
