@@ -71,6 +71,15 @@ QString writeFakeProgram(const QString &dir, const QString &name, const QString 
     return path;
 }
 
+QString writeGifToLastArgument()
+{
+    // GIF89a, 1 x 1, a two-colour palette, one black pixel, in octal escapes for printf.
+    return QStringLiteral("for output; do :; done\n"
+                          "printf 'GIF89a\\001\\000\\001\\000\\200\\000\\000\\000\\000\\000"
+                          "\\377\\377\\377,\\000\\000\\000\\000\\001\\000\\001\\000\\000"
+                          "\\002\\002D\\001\\000;' > \"$output\"");
+}
+
 bool linkRealImageMagick(const QString &dir)
 {
     const QString real = QStringLiteral("/usr/bin/convert");

@@ -49,6 +49,10 @@ bool writeFile(const QString &path, const QByteArray &contents);
 // Writes an executable /bin/sh script named `name` into `dir`; returns its path.
 QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody);
 
+// A shell command that writes a one-pixel GIF at the script's last argument, as ImageMagick
+// does on success; a fake ImageMagick that means to succeed ends with it.
+QString writeGifToLastArgument();
+
 // Makes `dir` hold a link "convert" to Debian's ImageMagick (/usr/bin/convert) so that a PATH
 // of just `dir` finds the real program whatever else stands on the machine's PATH.
 // Returns false when Debian's ImageMagick is not installed.

@@ -169,7 +169,7 @@ void TestComposite::initTestCase()
     m_realMagickDir = filePath(QStringLiteral("real"));
     m_emptyDir = filePath(QStringLiteral("empty"));
     QVERIFY(!TestSupport::writeFakeProgram(m_fakeMagickDir, QStringLiteral("convert"),
-                                           QStringLiteral("exit 0"))
+                                           TestSupport::writeGifToLastArgument())
                  .isEmpty());
     QVERIFY(!TestSupport::writeFakeProgram(m_failingMagickDir, QStringLiteral("convert"),
                                            QStringLiteral("echo boom >&2; exit 1"))

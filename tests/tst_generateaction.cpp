@@ -452,6 +452,10 @@ void TestGenerateAction::failedRuns_data()
         << file(QStringLiteral("plain-file")) << output << true << "Failed to load front image.";
     QTest::newRow("output folder missing")
         << front << file(QStringLiteral("nowhere/out.gif")) << true << "ImageMagick failed (exit ";
+    // ImageMagick takes the missing suffix for its own format, writes numbered files and exits 0.
+    QTest::newRow("output without a suffix")
+        << front << file(QStringLiteral("out")) << true
+        << "ImageMagick did not write a GIF to: " + file(QStringLiteral("out"));
 }
 
 void TestGenerateAction::failedRuns()

@@ -1,15 +1,23 @@
 // Qt
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 // std
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
+
+// POSIX
+#include <dlfcn.h>
+#include <pthread.h>
 
 // Local
 #include "engine/gifassembly.h"
@@ -20,6 +28,38 @@ using namespace TestSupport;
 namespace {
 
 const QString Untouched = QStringLiteral("untouched");
+
+// How many more threads pthread_create below lets start; -1: no limit.
+std::atomic<int> threadStartsLeft { -1 };
+
+// While it lives the system refuses new threads after `allowed` more, as it does under a
+// per-user process limit.
+class ThreadLimit
+{
+public:
+    explicit ThreadLimit(int allowed) { threadStartsLeft = allowed; }
+    ~ThreadLimit() { threadStartsLeft = -1; }
+};
+
+} // namespace
+
+// Takes the C library's place for this test program, so that a test can make starting a
+// thread fail the way a process limit does, with EAGAIN.
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attributes,
+                              void *(*start)(void *), void *argument) noexcept
+{
+    for (int left = threadStartsLeft.load(); left >= 0;) {
+        if (left == 0)
+            return EAGAIN;
+        if (threadStartsLeft.compare_exchange_weak(left, left - 1))
+            break;
+    }
+    using Create = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+    static const auto create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    return create(thread, attributes, start, argument);
+}
+
+namespace {
 
 // A frame whose every pixel depends on its index, with some transparency, so that a frame
 // written under the wrong name or mixed up with another shows in the bytes.
@@ -50,6 +90,23 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Empty when `dir` holds exactly the files patternFrame(0..frameCount-1) saved one by one
+// would give, byte for byte; otherwise names the first file that differs.
+QString differenceFromSequentialSave(const QString &dir, int frameCount)
+{
+    QTemporaryDir sequential;
+    for (int i = 0; i < frameCount; ++i) {
+        const QString name = QStringLiteral("frame_%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        if (!patternFrame(i).save(sequential.filePath(name), "PNG"))
+            return QStringLiteral("cannot save ") + name;
+        const QByteArray written = fileBytes(QDir(dir).filePath(name));
+        if (written.isEmpty() || written != fileBytes(sequential.filePath(name)))
+            return name;
+    }
+    const auto count = QDir(dir).entryList(QDir::Files).size();
+    return count == frameCount ? QString() : QStringLiteral("%1 files").arg(count);
+}
+
 QStringList fileLines(const QString &path)
 {
     QStringList lines = QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'));
@@ -58,15 +115,15 @@ QStringList fileLines(const QString &path)
     return lines;
 }
 
-// A fake ImageMagick that records its arguments, one per line, and the frame files it saw.
+// A fake ImageMagick that records its arguments, one per line, and the frame files it saw;
+// it writes a GIF when it succeeds.
 QString writeRecordingFake(const QString &dir, const QString &name, int exitCode = 0)
 {
     const QString body
         = QStringLiteral("for a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1/args.txt'; done\n"
-                         "ls \"$(dirname \"$7\")\" > '%1/seen.txt'\n"
-                         "exit %2")
+                         "ls \"$(dirname \"$7\")\" > '%1/seen.txt'\n")
               .arg(dir)
-              .arg(exitCode);
+        + (exitCode == 0 ? writeGifToLastArgument() : QStringLiteral("exit %1").arg(exitCode));
     return writeFakeProgram(dir, name, body);
 }
 
@@ -89,6 +146,8 @@ private slots:
     void assembleGifFailures();
 
     void writeFramesMatchesSequentialSave();
+    void writeFramesWhenThreadsAreRefused_data();
+    void writeFramesWhenThreadsAreRefused();
     void writeFramesEmpty();
     void writeFramesReportsLowestFailure();
     void writeFramesFolderNotMade();
@@ -182,9 +241,12 @@ void TestGifAssembly::assembleGifPassesTenArguments()
 {
     QTemporaryDir dir;
     const QString fake = writeRecordingFake(dir.path(), QStringLiteral("convert"));
+    ScopedWorkingDir work;
+    QVERIFY(QDir().mkdir(QStringLiteral("out dir")));
     QString err = Untouched;
-    QVERIFY(GifAssembly::assembleGif(fake, QStringLiteral("/some where/frames"), 24,
-                                     QStringLiteral("out dir/my gif.gif"), &err));
+    QVERIFY2(GifAssembly::assembleGif(fake, QStringLiteral("/some where/frames"), 24,
+                                      QStringLiteral("out dir/my gif.gif"), &err),
+             qPrintable(err));
     QCOMPARE(err, Untouched);
     const QStringList expected { "-delay",
                                  "4",
@@ -202,24 +264,46 @@ void TestGifAssembly::assembleGifPassesTenArguments()
 void TestGifAssembly::assembleGifFailures_data()
 {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("standing"); // at out.gif before the run: "", "old gif", "folder"
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("message");
+
+    const QString gif = writeGifToLastArgument();
+    const QString noGif = QStringLiteral("ImageMagick did not write a GIF to: out.gif");
     QTest::newRow("exit with a line on stderr")
-        << "echo 'convert: no images defined' >&2; exit 1" << false
-        << "ImageMagick failed (exit 1): convert: no images defined\n";
-    QTest::newRow("exit silently") << "exit 3" << false << "ImageMagick failed (exit 3): ";
+        << "echo 'convert: no images defined' >&2; exit 1"
+        << "" << false << "ImageMagick failed (exit 1): convert: no images defined\n";
+    QTest::newRow("exit silently") << "exit 3"
+                                   << "" << false << "ImageMagick failed (exit 3): ";
     QTest::newRow("several lines, non-ascii")
-        << "printf 'a\\nb \\303\\251\\n' >&2; exit 2" << false
-        << QString::fromUtf8("ImageMagick failed (exit 2): a\nb é\n");
-    QTest::newRow("warning but success") << "echo 'warning' >&2; exit 0" << true << Untouched;
-    QTest::newRow("crash") << "kill -9 $$" << false << "ImageMagick failed (exit 9): ";
-    QTest::newRow("missing interpreter") << "" << false << "Failed to start ImageMagick.";
-    QTest::newRow("no such program") << "-" << false << "Failed to start ImageMagick.";
+        << "printf 'a\\nb \\303\\251\\n' >&2; exit 2"
+        << "" << false << QString::fromUtf8("ImageMagick failed (exit 2): a\nb é\n");
+    QTest::newRow("warning but success") << "echo 'warning' >&2\n" + gif << "" << true << Untouched;
+    QTest::newRow("older GIF replaced") << gif << "old gif" << true << Untouched;
+    QTest::newRow("crash") << "kill -9 $$"
+                           << "" << false << "ImageMagick failed (exit 9): ";
+    QTest::newRow("missing interpreter") << ""
+                                         << "" << false << "Failed to start ImageMagick.";
+    QTest::newRow("no such program") << "-"
+                                     << "" << false << "Failed to start ImageMagick.";
+    // Exit code 0, yet no GIF of this run at the output path.
+    QTest::newRow("nothing written") << "exit 0"
+                                     << "" << false << noGif;
+    QTest::newRow("older GIF left as it was") << "exit 0"
+                                              << "old gif" << false << noGif;
+    QTest::newRow("PNG written") << "for output; do :; done; printf '\\211PNG\\r\\n' > \"$output\""
+                                 << "" << false << noGif;
+    QTest::newRow("numbered files written instead")
+        << "printf 'GIF89a' > out-0.gif; printf 'GIF89a' > out-1.gif"
+        << "" << false << noGif;
+    QTest::newRow("folder at the output") << "exit 0"
+                                          << "folder" << false << noGif;
 }
 
 void TestGifAssembly::assembleGifFailures()
 {
     QFETCH(QString, script);
+    QFETCH(QString, standing);
     QFETCH(bool, ok);
     QFETCH(QString, message);
     QTemporaryDir dir;
@@ -235,19 +319,31 @@ void TestGifAssembly::assembleGifFailures()
         program = writeFakeProgram(dir.path(), QStringLiteral("convert"), script);
     }
 
+    // The relative output path lands in the working directory, as ImageMagick's own does.
+    const auto runInFreshFolder = [&](QString *err) {
+        ScopedWorkingDir work;
+        if (standing == QLatin1String("old gif")) {
+            QFile old(QStringLiteral("out.gif"));
+            if (!old.open(QIODevice::WriteOnly) || old.write("GIF89a, an older run") < 0)
+                qFatal("cannot write the older GIF");
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                            QFileDevice::FileModificationTime);
+        } else if (standing == QLatin1String("folder")) {
+            QDir().mkdir(QStringLiteral("out.gif"));
+        }
+        return GifAssembly::assembleGif(program, dir.path(), 10, QStringLiteral("out.gif"), err);
+    };
     QString err = Untouched;
-    QCOMPARE(GifAssembly::assembleGif(program, dir.path(), 10, QStringLiteral("out.gif"), &err),
-             ok);
+    QCOMPARE(runInFreshFolder(&err), ok);
     QCOMPARE(err, message);
     // Without a place for the message the outcome is the same.
-    QCOMPARE(GifAssembly::assembleGif(program, dir.path(), 10, QStringLiteral("out.gif")), ok);
+    QCOMPARE(runInFreshFolder(nullptr), ok);
 }
 
 void TestGifAssembly::writeFramesMatchesSequentialSave()
 {
     const int frameCount = 41;
     QTemporaryDir parallel;
-    QTemporaryDir sequential;
     auto calls = std::make_unique<std::atomic<int>[]>(frameCount);
     const FrameRenderer render = [&calls](int index) {
         calls[size_t(index)].fetch_add(1);
@@ -258,15 +354,46 @@ void TestGifAssembly::writeFramesMatchesSequentialSave()
     QVERIFY(GifAssembly::writeFrames(frameCount, render, parallel.path(), &err));
     QCOMPARE(err, Untouched);
 
-    for (int i = 0; i < frameCount; ++i) {
+    for (int i = 0; i < frameCount; ++i)
         QCOMPARE(calls[size_t(i)].load(), 1);
-        const QString name = QStringLiteral("frame_%1.png").arg(i, 4, 10, QLatin1Char('0'));
-        QVERIFY(patternFrame(i).save(sequential.filePath(name), "PNG"));
-        const QByteArray written = fileBytes(parallel.filePath(name));
-        QVERIFY2(!written.isEmpty(), qPrintable(name));
-        QVERIFY2(written == fileBytes(sequential.filePath(name)), qPrintable(name));
+    QCOMPARE(differenceFromSequentialSave(parallel.path(), frameCount), QString());
+}
+
+void TestGifAssembly::writeFramesWhenThreadsAreRefused_data()
+{
+    QTest::addColumn<int>("allowed");
+    QTest::newRow("no thread starts") << 0;
+    QTest::newRow("one thread starts") << 1;
+}
+
+void TestGifAssembly::writeFramesWhenThreadsAreRefused()
+{
+    QFETCH(int, allowed);
+    // Helpers are only tried up to the number of cores, less the calling thread.
+    if (QThread::idealThreadCount() < allowed + 2)
+        QSKIP("too few cores to try more helper threads than are allowed");
+
+    const int frameCount = 23;
+    QTemporaryDir dir;
+    std::mutex mutex;
+    std::set<std::thread::id> workers;
+    const FrameRenderer render = [&](int index) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        workers.insert(std::this_thread::get_id());
+        return patternFrame(index);
+    };
+
+    QString err = Untouched;
+    {
+        ThreadLimit limit(allowed);
+        QVERIFY(GifAssembly::writeFrames(frameCount, render, dir.path(), &err));
     }
-    QCOMPARE(QDir(parallel.path()).entryList(QDir::Files).size(), frameCount);
+    QCOMPARE(err, Untouched);
+    // The refusal was met: no more workers than this thread and the threads let start.
+    QVERIFY(int(workers.size()) <= allowed + 1);
+    if (allowed == 0)
+        QVERIFY(workers.count(std::this_thread::get_id()) == 1);
+    QCOMPARE(differenceFromSequentialSave(dir.path(), frameCount), QString());
 }
 
 void TestGifAssembly::writeFramesEmpty()
@@ -346,7 +473,7 @@ void TestGifAssembly::saveFramesRemovesFolderAfterSuccess()
     QCOMPARE(seen.first(), QStringLiteral("frame_0000.png"));
     QCOMPARE(seen.last(), QStringLiteral("frame_0011.png"));
 
-    QCOMPARE(work.entries(), QStringList());
+    QCOMPARE(work.entries(), QStringList { QStringLiteral("out.gif") });
 }
 
 void TestGifAssembly::saveFramesRemovesFolderAfterFailure_data()

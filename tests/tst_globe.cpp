@@ -163,7 +163,8 @@ QString TestGlobe::fakeMagickDir()
 {
     const QString dir = m_dir.filePath(QStringLiteral("fakebin"));
     QDir().mkpath(dir);
-    TestSupport::writeFakeProgram(dir, QStringLiteral("convert"), QStringLiteral("exit 0"));
+    TestSupport::writeFakeProgram(dir, QStringLiteral("convert"),
+                                  TestSupport::writeGifToLastArgument());
     return dir;
 }
 

@@ -329,7 +329,7 @@ void TestPulseOscillate::checkOrder()
 
     QTemporaryDir tools;
     if (magick == QLatin1String("ok"))
-        writeFakeProgram(tools.path(), QStringLiteral("convert"), QStringLiteral("exit 0"));
+        writeFakeProgram(tools.path(), QStringLiteral("convert"), writeGifToLastArgument());
     else if (magick == QLatin1String("fails"))
         writeFakeProgram(tools.path(), QStringLiteral("convert"),
                          QStringLiteral("echo 'bad frames' >&2; exit 1"));

@@ -2,6 +2,7 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,8 +11,12 @@
 // std
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+// POSIX
+#include <sys/stat.h>
 
 // Local
 #include "engine.h"
@@ -60,6 +65,57 @@ private:
     std::atomic<int> m_next;
     std::atomic<int> m_firstFailure;
 };
+
+// What stands at a path (through links, as a writer follows them), precise enough to tell
+// whether a child process wrote there since.
+struct FileStamp
+{
+    explicit FileStamp(const QString &path)
+    {
+        struct stat status = {};
+        exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+        if (!exists)
+            return;
+        regularFile = S_ISREG(status.st_mode);
+        device = status.st_dev;
+        inode = status.st_ino;
+        size = status.st_size;
+        modified = status.st_mtim;
+        changed = status.st_ctim;
+    }
+
+    bool operator==(const FileStamp &other) const
+    {
+        const auto sameTime = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists && device == other.device && inode == other.inode
+            && size == other.size && sameTime(modified, other.modified)
+            && sameTime(changed, other.changed);
+    }
+
+    bool exists = false;
+    bool regularFile = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+};
+
+// ImageMagick exits 0 after writing something other than a GIF, or writing elsewhere: an
+// output name without a GIF suffix, a "%d" in it or a format prefix all do so quietly.
+bool wroteGif(const QString &outputPath, const FileStamp &before)
+{
+    const FileStamp after(outputPath);
+    if (!after.regularFile || after == before)
+        return false;
+    QFile output(outputPath);
+    if (!output.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray signature = output.read(6);
+    return signature == "GIF87a" || signature == "GIF89a";
+}
 
 void writeQueuedFrames(FrameQueue &queue, const FrameRenderer &renderFrame,
                        const QString &framesDir)
@@ -125,9 +181,16 @@ bool writeFrames(int frameCount, const FrameRenderer &renderFrame, const QString
     const int workerCount = std::clamp(QThread::idealThreadCount(), 1, frameCount);
     std::vector<std::thread> helpers;
     helpers.reserve(size_t(workerCount - 1));
-    for (int i = 1; i < workerCount; ++i)
-        helpers.emplace_back(writeQueuedFrames, std::ref(queue), std::cref(renderFrame),
-                             std::cref(framesDir));
+    for (int i = 1; i < workerCount; ++i) {
+        try {
+            helpers.emplace_back(writeQueuedFrames, std::ref(queue), std::cref(renderFrame),
+                                 std::cref(framesDir));
+        } catch (const std::system_error &) {
+            // Under a process limit the system may refuse a thread; the workers already
+            // running, this thread among them, still take every frame.
+            break;
+        }
+    }
     // The calling thread works too and the call returns only when every worker is done.
     writeQueuedFrames(queue, renderFrame, framesDir);
     for (std::thread &helper : helpers)
@@ -145,6 +208,7 @@ bool writeFrames(int frameCount, const FrameRenderer &renderFrame, const QString
 bool assembleGif(const QString &magickPath, const QString &framesDir, int fps,
                  const QString &outputPath, QString *err)
 {
+    const FileStamp outputBefore(outputPath);
     QProcess process;
     process.start(magickPath, imageMagickArguments(framesDir, fps, outputPath),
                   QIODevice::ReadWrite);
@@ -162,6 +226,10 @@ bool assembleGif(const QString &magickPath, const QString &framesDir, int fps,
                  QStringLiteral("ImageMagick failed (exit %1): %2")
                      .arg(QString::number(process.exitCode()),
                           QString::fromUtf8(process.readAllStandardError())));
+        return false;
+    }
+    if (!wroteGif(outputPath, outputBefore)) {
+        setError(err, QStringLiteral("ImageMagick did not write a GIF to: %1").arg(outputPath));
         return false;
     }
     return true;

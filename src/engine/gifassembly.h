@@ -27,6 +27,8 @@ QStringList imageMagickArguments(const QString &framesDir, int fps, const QStrin
 bool writeFrames(int frameCount, const FrameRenderer &renderFrame, const QString &framesDir,
                  QString *err = nullptr);
 
+// Runs ImageMagick on the frame files. Succeeds only when it exits 0 and the output path then
+// holds a GIF that this run wrote.
 bool assembleGif(const QString &magickPath, const QString &framesDir, int fps,
                  const QString &outputPath, QString *err = nullptr);
 
