@@ -56,6 +56,12 @@ bool writeFile(const QString &path, const QByteArray &contents)
         && file.write(contents) == contents.size();
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody)
 {
     const QString path = QDir(dir).filePath(name);

@@ -46,6 +46,9 @@ private:
 // Writes `contents` to a new file at `path`, replacing what stood there; false on failure.
 bool writeFile(const QString &path, const QByteArray &contents);
 
+// The bytes of the file at `path`; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
 // Writes an executable /bin/sh script named `name` into `dir`; returns its path.
 QString writeFakeProgram(const QString &dir, const QString &name, const QString &scriptBody);
 

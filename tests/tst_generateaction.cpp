@@ -87,8 +87,6 @@ private slots:
 
     void rejectedClicks_data();
     void rejectedClicks();
-    void outputReplacingInput_data();
-    void outputReplacingInput();
     void generatesEachMode_data();
     void generatesEachMode();
     void failedRuns_data();
@@ -314,6 +312,21 @@ void TestGenerateAction::rejectedClicks_data()
         << "Pulse, Oscillate, and Globe cannot be combined with Spin, Yaw, or Flip.";
     QTest::newRow("no mode") << front << output << QStringList() << "No Animation Selected"
                              << "Please choose at least one animation option.";
+
+    const QString replaces = QStringLiteral("Output Replaces Input");
+    const QString chooseOther
+        = QStringLiteral("The output file is the front or back image. Choose another output file.");
+    QTest::newRow("output is the front")
+        << front << front << QStringList { "radioSpin" } << replaces << chooseOther;
+    QTest::newRow("output is the back") << front << file(QStringLiteral("back.png"))
+                                        << QStringList { "radioSpin" } << replaces << chooseOther;
+    QTest::newRow("output is a link to the front")
+        << front << file(QStringLiteral("front-link.gif")) << QStringList { "radioSpin" }
+        << replaces << chooseOther;
+    // Relative to the working directory, and asked before the modes are.
+    QTest::newRow("output is the front by a relative path")
+        << front << QDir::current().relativeFilePath(front)
+        << QStringList { "radioGlobe", "radioPulse" } << replaces << chooseOther;
 }
 
 void TestGenerateAction::rejectedClicks()
@@ -324,7 +337,11 @@ void TestGenerateAction::rejectedClicks()
     QFETCH(QString, title);
     QFETCH(QString, text);
     setPaths(front, output);
+    // A back image in every row, which no rejected click may touch either.
+    widget<QLineEdit>(QStringLiteral("editBackPath"))->setText(file(QStringLiteral("back.png")));
     checkModes(modes);
+    const QByteArray frontBytes = TestSupport::readFile(file(QStringLiteral("front.png")));
+    const QByteArray backBytes = TestSupport::readFile(file(QStringLiteral("back.png")));
 
     LogCapture log;
     TestSupport::ScopedPath path(m_magickDir.path());
@@ -335,54 +352,8 @@ void TestGenerateAction::rejectedClicks()
     QCOMPARE(boxes[0].text, text);
     QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.join('\n')));
     QVERIFY(!QFileInfo::exists(file(QStringLiteral("out.gif"))));
-}
-
-void TestGenerateAction::outputReplacingInput_data()
-{
-    QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("back");
-    QTest::addColumn<QStringList>("modes");
-
-    const QString front = file(QStringLiteral("front.png"));
-    const QString back = file(QStringLiteral("back.png"));
-    const QStringList spin { "radioSpin" };
-    QTest::newRow("the front") << front << QString() << spin;
-    QTest::newRow("the back") << back << back << spin;
-    QTest::newRow("a link to the front")
-        << file(QStringLiteral("front-link.gif")) << QString() << spin;
-    // Relative to the working directory, and asked before the modes are.
-    QTest::newRow("a relative path to the front")
-        << QDir::current().relativeFilePath(front) << QString()
-        << QStringList { "radioGlobe", "radioPulse" };
-}
-
-void TestGenerateAction::outputReplacingInput()
-{
-    QFETCH(QString, output);
-    QFETCH(QString, back);
-    QFETCH(QStringList, modes);
-    QFile frontFile(file(QStringLiteral("front.png")));
-    QFile backFile(file(QStringLiteral("back.png")));
-    QVERIFY(frontFile.open(QIODevice::ReadOnly) && backFile.open(QIODevice::ReadOnly));
-    const QByteArray frontBytes = frontFile.readAll();
-    const QByteArray backBytes = backFile.readAll();
-    setPaths(file(QStringLiteral("front.png")), output);
-    widget<QLineEdit>(QStringLiteral("editBackPath"))->setText(back);
-    checkModes(modes);
-
-    LogCapture log;
-    TestSupport::ScopedPath path(m_magickDir.path());
-    const QList<Box> boxes = clickGenerate();
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
-    QCOMPARE(boxes[0].title, QStringLiteral("Output Replaces Input"));
-    QCOMPARE(boxes[0].text,
-             QStringLiteral("The output file is the front or back image. Choose another output "
-                            "file."));
-    QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.join('\n')));
-    QVERIFY(frontFile.seek(0) && backFile.seek(0));
-    QVERIFY(frontFile.readAll() == frontBytes);
-    QVERIFY(backFile.readAll() == backBytes);
+    QVERIFY(TestSupport::readFile(file(QStringLiteral("front.png"))) == frontBytes);
+    QVERIFY(TestSupport::readFile(file(QStringLiteral("back.png"))) == backBytes);
 }
 
 void TestGenerateAction::generatesEachMode_data()

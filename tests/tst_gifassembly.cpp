@@ -84,12 +84,6 @@ QImage solidFrame(const QColor &color, int edge = 32)
     return frame;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Empty when `dir` holds exactly the files patternFrame(0..frameCount-1) saved one by one
 // would give, byte for byte; otherwise names the first file that differs.
 QString differenceFromSequentialSave(const QString &dir, int frameCount)
@@ -99,8 +93,8 @@ QString differenceFromSequentialSave(const QString &dir, int frameCount)
         const QString name = QStringLiteral("frame_%1.png").arg(i, 4, 10, QLatin1Char('0'));
         if (!patternFrame(i).save(sequential.filePath(name), "PNG"))
             return QStringLiteral("cannot save ") + name;
-        const QByteArray written = fileBytes(QDir(dir).filePath(name));
-        if (written.isEmpty() || written != fileBytes(sequential.filePath(name)))
+        const QByteArray written = readFile(QDir(dir).filePath(name));
+        if (written.isEmpty() || written != readFile(sequential.filePath(name)))
             return name;
     }
     const auto count = QDir(dir).entryList(QDir::Files).size();
@@ -109,7 +103,7 @@ QString differenceFromSequentialSave(const QString &dir, int frameCount)
 
 QStringList fileLines(const QString &path)
 {
-    QStringList lines = QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
